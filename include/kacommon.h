@@ -25,8 +25,10 @@
 
 namespace kaproject {
 
-/// Result of a cursor step, of an insertion and of attaching a stream.
-enum erttp { rtNone = 0, rtUp = 1, rtDown = 2, rtNext = 3 };
+/// Result of a cursor step, of an insertion and of attaching a stream. The
+/// enumerations are int-wide with a fixed type, so any int value passed in is
+/// defined and refused where it names nothing.
+enum erttp : int { rtNone = 0, rtUp = 1, rtDown = 2, rtNext = 3 };
 
 struct cfgstate;
 struct oistate;
@@ -39,7 +41,7 @@ struct oistate;
 class KACOMMON_API kacfg {
 public:
     /// Kind of the node at the cursor.
-    enum eenttp {
+    enum eenttp : int {
         entOther = 0,
         entNoDocument = 1,
         entNoNode = 2,
@@ -50,7 +52,7 @@ public:
     };
 
     /// Selector and result of getDeclarationAttributes.
-    enum edectp { decNext = 0, decVersion = 1, decEncoding = 2, decStandalone = 3, decDone = 4 };
+    enum edectp : int { decNext = 0, decVersion = 1, decEncoding = 2, decStandalone = 3, decDone = 4 };
 
     /// Level of the document node and of no node.
     static const int levelNA = -1;
@@ -122,7 +124,7 @@ private:
 /// answers, and redirection of its streams to files.
 class KACOMMON_API kaoi {
 public:
-    enum eoilvl { lvlFatal = 0, lvlWarning = 1, lvlInfo = 2, lvlPlain = 3 };
+    enum eoilvl : int { lvlFatal = 0, lvlWarning = 1, lvlInfo = 2, lvlPlain = 3 };
 
     /// Stream kinds for file(); each is also its index in the stream tables.
     static const int streamIn = 1;

@@ -34,6 +34,17 @@ std::string readUntil(int fd, const std::string& until, int timeoutMs) {
     return got;
 }
 
+/// Waits until the terminal's echo is off: the read has begun. Master and
+/// slave share one set of terminal settings.
+bool waitForRawMode(int master) {
+    for (int i = 0; i < 500; ++i) {
+        termios t{};
+        if (::tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO)) return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
 struct KeyRun {
     std::string report;  // "code settings-unchanged", from the child
     std::string screen;  // what the terminal showed after the key was typed
@@ -64,6 +75,7 @@ KeyRun typeKey(const std::string& keys) {
     KeyRun run;
     std::string prompt = readUntil(master, "press a key", 5000);
     EXPECT_NE(prompt.find("t press a key"), std::string::npos);
+    EXPECT_TRUE(waitForRawMode(master));
     (void)!::write(master, keys.data(), keys.size());
     run.report = readUntil(report[0], "e", 5000);  // "same" or "changed"
     run.screen = readUntil(master, "\n", 2000);

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +41,13 @@ int main(int argc, char** argv) {
     std::string shown;
     for (int i = 0; i < 100 && shown.find(argv[1]) == std::string::npos; ++i) readSome(master, shown, 100);
     if (shown.find(argv[1]) != std::string::npos) {
+        // Type only once the key read has begun: master and slave share one
+        // set of terminal settings, and the read turns echo off.
+        for (int i = 0; i < 500; ++i) {
+            termios t{};
+            if (::tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO)) break;
+            ::usleep(10000);
+        }
         (void)!::write(master, argv[2], std::strlen(argv[2]));
     }
     while (readSome(master, shown, 2000)) {
