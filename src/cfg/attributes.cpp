@@ -79,6 +79,10 @@ void kacfg::getAttribute(const char*& name, char*& value, bool restart) {
 
 void kacfg::setAttribute(const char* name, const char* value) {
     if (!name || !value || !state) return;
+    // TinyXML marks the end of an attribute list with an attribute whose
+    // name and value are both empty: such an attribute would hide every
+    // later one from reading and from the saved file.
+    if (!*name && !*value) return;
     TiXmlElement* element = elementAtCursor(*state);
     if (!element) return;
     putAttribute(element, name, value);

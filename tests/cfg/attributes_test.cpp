@@ -113,6 +113,15 @@ TEST_F(Attributes, EmptyNamedAttributeIsSkippedAndDoesNotAbort) {
     EXPECT_EQ(readFile(f), "<r a=\"1\" b=\"2\" =\"y\" d=\"4\">t\n    <!--c-->\n</r>\n");
 }
 
+TEST_F(Attributes, EmptyNameWithEmptyValueIsRefused) {
+    cfg->setAttribute("", "");
+    cfg->setAttribute("d", "4");
+    EXPECT_EQ(listAll(*cfg), "a=1 b=2 d=4 ");
+    std::string f = dir.file("out.xml");
+    ASSERT_TRUE(cfg->save(f.c_str(), nullptr, 0));
+    EXPECT_EQ(readFile(f), "<r a=\"1\" b=\"2\" d=\"4\">t\n    <!--c-->\n</r>\n");
+}
+
 TEST_F(Attributes, OtherNodesChangeNothing) {
     const char* filter = "a";
     char* value = nullptr;
