@@ -104,9 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TiXmlDocument direct(file.c_str());
         bool tinyLoads = direct.LoadFile();
         check(cfg.getType() == kacfg::entNoDocument || tinyLoads, "loads only what TinyXML loads");
-        // A document with only names and values from the tables writes back
-        // in a form that reads again; inserted nodes may break that.
-        bool writable = cfg.getType() != kacfg::entNoDocument;
+        // A document that TinyXML itself writes back in a form it reads
+        // again must still do so after changes made only with the names and
+        // values of the tables; inserted nodes may break that.
+        bool writable = false;
+        if (cfg.getType() != kacfg::entNoDocument) {
+            std::string own = dir + "/tinyxml.xml";
+            TiXmlDocument reread(own.c_str());
+            writable = direct.SaveFile(own.c_str()) && reread.LoadFile();
+        }
         checkCursor(cfg);
 
         char* a = nullptr;
@@ -162,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     TiXmlDocument reread(target.c_str());
                     bool tinyRereads = reread.LoadFile();
                     check((again.getType() != kacfg::entNoDocument) == tinyRereads, "reload as TinyXML does");
-                    if (writable) check(tinyRereads, "a saved document reloads");
+                    // An emptied document is written as an empty file, which is no document.
+                    if (writable && cfg.state->document->FirstChild())
+                        check(tinyRereads, "a saved document reloads");
                 }
                 break;
             }
