@@ -124,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 1: cfg.next(true); break;
             case 2: cfg.level(static_cast<int>(script.byte() % 6) - 2); break;
             case 3: cfg.getValue(a); break;
-            case 4: cfg.setValue(script.word()); break;
+            case 4:
+                // Other markup is written as "<" value ">": a name there reads as an element.
+                if (cfg.getType() == kacfg::entOther) writable = false;
+                cfg.setValue(script.word());
+                break;
             case 5: cfg.setCdata(script.byte() & 1); (void)cfg.getCdata(); break;
             case 6: cfg.getDeclarationAttributes(a, static_cast<kacfg::edectp>(script.byte() % 6)); break;
             case 7: {  // overload 1; sometimes hands the name back in as the filter
