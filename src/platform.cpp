@@ -35,17 +35,9 @@ bool present(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-LinkResult backupName(const char* from, const char* to, bool& renamed) {
-    renamed = false;
-    if (present(to)) return LinkResult::taken;
+bool backupName(const char* from, const char* to) {
     // MoveFileEx without MOVEFILE_REPLACE_EXISTING refuses an existing name.
-    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) {
-        renamed = true;
-        return LinkResult::made;
-    }
-    DWORD e = GetLastError();
-    return (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) ? LinkResult::taken
-                                                                  : LinkResult::failed;
+    return !present(to) && MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH);
 }
 
 #else
@@ -98,23 +90,18 @@ bool present(const char* path) {
     return ::lstat(path, &st) == 0;
 }
 
-LinkResult backupName(const char* from, const char* to, bool& renamed) {
-    renamed = false;
-    if (present(to)) return LinkResult::taken;
+bool backupName(const char* from, const char* to) {
+    if (present(to)) return false;
     // A hard link refuses an existing name and leaves the old file at its
     // own name until the new one replaces it.
-    if (::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return LinkResult::made;
-    if (errno == EEXIST) return LinkResult::taken;
+    if (::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
 #ifdef SYS_renameat2
-    // File systems without hard links: a rename that refuses an existing name.
     const unsigned int noReplace = 1;  // RENAME_NOREPLACE
-    if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, noReplace) == 0) {
-        renamed = true;
-        return LinkResult::made;
-    }
-    if (errno == EEXIST) return LinkResult::taken;
+    return ::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, noReplace) == 0;
+#else
+    return false;
 #endif
-    return LinkResult::failed;
 }
 
 #endif

@@ -21,13 +21,10 @@ const int keyEndOfInput = 4;  // the terminal's end-of-file key, Ctrl-D
 /// True when a file or other object stands at the name.
 bool present(const char* path);
 
-/// How a backup name was made.
-enum class LinkResult { made, taken, failed };
-
-/// Gives the file at from the second name to, refusing a name that exists.
-/// Uses a hard link, or a no-replace rename where links are not possible;
-/// renamed is set when from no longer holds the file.
-LinkResult backupName(const char* from, const char* to, bool& renamed);
+/// Gives the file at from the second name to, refusing a name that exists:
+/// a hard link, or a rename that refuses an existing name where the file
+/// system has no hard links (from then no longer holds the file).
+bool backupName(const char* from, const char* to);
 
 }  // namespace platform
 }  // namespace kaproject

@@ -177,10 +177,11 @@ bool anyFree(const BackupSeries& series) {
 
 }  // namespace
 
+/// Gives the file at from the backup name to: from when there is nothing to
+/// move, to when the backup was made, null when to is taken or the move failed.
 const char* kacfg::moveFile(const char* from, const char* to) {
     if (!platform::present(from)) return from;
-    bool renamed = false;
-    return platform::backupName(from, to, renamed) == platform::LinkResult::made ? to : nullptr;
+    return platform::backupName(from, to) ? to : nullptr;
 }
 
 bool kacfg::save(const char* name, const char* pattern, unsigned short count) {
@@ -221,22 +222,21 @@ bool kacfg::save(const char* name, const char* pattern, unsigned short count) {
 
     FolderLock lock(folder);
     std::string backupPath;
-    bool renamedAway = false;
     if (backup && platform::present(path.c_str())) {
-        for (unsigned long i = 1; i <= series.size(); ++i) {
-            std::string candidate = series.name(i);
-            if (platform::present(candidate.c_str())) continue;
-            if (platform::backupName(path.c_str(), candidate.c_str(), renamedAway) ==
-                platform::LinkResult::made) {
-                backupPath = candidate;
-                break;
-            }
+        const char* moved = nullptr;
+        std::string candidate;
+        for (unsigned long i = 1; i <= series.size() && !moved; ++i) {
+            candidate = series.name(i);
+            moved = moveFile(path.c_str(), candidate.c_str());
         }
-        if (backupPath.empty()) {
+        if (!moved) {
             ::unlink(temp.c_str());
             return false;
         }
+        if (moved != path.c_str()) backupPath = candidate;  // else the file went away meanwhile
     }
+    // Without hard links the old file was renamed away rather than linked.
+    const bool renamedAway = !backupPath.empty() && !platform::present(path.c_str());
 
     if (name) doc.SetValue(name);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
