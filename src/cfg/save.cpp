@@ -17,9 +17,16 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include "cfgstate.h"
 #include "platform.h"
@@ -81,6 +88,38 @@ private:
     unsigned long count_ = 0;
 };
 
+#ifdef _WIN32
+
+std::string resolveLinks(const std::string& path) { return path; }
+
+bool isSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+int processId() { return ::_getpid(); }
+
+int createExclusive(const std::string& path) {
+    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+}
+
+void keepMode(int, const struct stat*) {}  // Windows files carry no permission bits
+
+bool syncFile(int fd) { return ::_commit(fd) == 0; }
+
+bool removeFile(const std::string& path) { return ::_unlink(path.c_str()) == 0; }
+
+/// Puts the complete temporary file in place of the target in one step.
+bool replaceFile(const std::string& temp, const std::string& target) {
+    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+/// Saves from several processes are not serialised on Windows.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string&) {}
+    void sync() {}
+};
+
+#else
+
 /// Follows symbolic links to the file that a write to path replaces.
 std::string resolveLinks(const std::string& path) {
     std::string p = path;
@@ -101,47 +140,25 @@ std::string resolveLinks(const std::string& path) {
     return p;
 }
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+bool isSeparator(char c) { return c == '/'; }
+
+int processId() { return static_cast<int>(::getpid()); }
+
+int createExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-std::string baseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// Writes the document into a new file in folder, with the file's bytes as
-/// TinyXML's writer produces them, flushed to the disk. Empty on failure,
-/// with nothing left behind.
-std::string writeTemporary(const TiXmlDocument& doc, const std::string& folder,
-                           const std::string& base, const struct stat* old) {
-    std::string temp;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "." +
-               std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return std::string();
-    }
-    if (fd < 0) return std::string();
+/// The replacement keeps the permission bits of the file it replaces.
+void keepMode(int fd, const struct stat* old) {
     if (old) (void)::fchmod(fd, old->st_mode & 07777);
-    FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return std::string();
-    }
-    bool ok = doc.SaveFile(f);
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return std::string();
-    }
-    return temp;
+}
+
+bool syncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool replaceFile(const std::string& temp, const std::string& target) {
+    return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 /// Holds an exclusive lock on a folder, so that saves of the same file from
@@ -167,6 +184,57 @@ public:
 private:
     int fd_;
 };
+
+#endif
+
+size_t lastSeparator(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (isSeparator(path[i - 1])) return i - 1;
+    }
+    return std::string::npos;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = lastSeparator(path);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    size_t slash = lastSeparator(path);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// Writes the document into a new file in folder, with the file's bytes as
+/// TinyXML's writer produces them, flushed to the disk. Empty on failure,
+/// with nothing left behind.
+std::string writeTemporary(const TiXmlDocument& doc, const std::string& folder,
+                           const std::string& base, const struct stat* old) {
+    std::string temp;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = folder + "/." + base + ".tmp" + std::to_string(processId()) + "." + std::to_string(attempt);
+        fd = createExclusive(temp);
+        if (fd < 0 && errno != EEXIST) return std::string();
+    }
+    if (fd < 0) return std::string();
+    keepMode(fd, old);
+    FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        ::close(fd);
+        removeFile(temp);
+        return std::string();
+    }
+    bool ok = doc.SaveFile(f);
+    ok = std::fflush(f) == 0 && ok;
+    ok = syncFile(fd) && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        removeFile(temp);
+        return std::string();
+    }
+    return temp;
+}
 
 bool anyFree(const BackupSeries& series) {
     for (unsigned long i = 1; i <= series.size(); ++i) {
@@ -230,7 +298,7 @@ bool kacfg::save(const char* name, const char* pattern, unsigned short count) {
             moved = moveFile(path.c_str(), candidate.c_str());
         }
         if (!moved) {
-            ::unlink(temp.c_str());
+            removeFile(temp);
             return false;
         }
         if (moved != path.c_str()) backupPath = candidate;  // else the file went away meanwhile
@@ -239,11 +307,11 @@ bool kacfg::save(const char* name, const char* pattern, unsigned short count) {
     const bool renamedAway = !backupPath.empty() && !platform::present(path.c_str());
 
     if (name) doc.SetValue(name);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!replaceFile(temp, path)) {
+        removeFile(temp);
         // Put the old file back as it was.
         if (renamedAway) std::rename(backupPath.c_str(), path.c_str());
-        else if (!backupPath.empty()) ::unlink(backupPath.c_str());
+        else if (!backupPath.empty()) removeFile(backupPath);
         return false;
     }
     lock.sync();

@@ -59,7 +59,7 @@ TEST_F(CfgFromXml, FilesThatCannotBeLoadedGiveNoDocument) {
     writeFile(dir.file("empty.xml"), "");
     writeFile(dir.file("bad.xml"), "<r><a></r>");
     writeFile(dir.file("twice.xml"), "<r a=\"1\" a=\"2\"/>");
-    ::mkdir(dir.file("folder.xml").c_str(), 0700);
+    makeFolder(dir.file("folder.xml"));
     for (const char* name : {"missing.xml", "empty.xml", "bad.xml", "twice.xml", "folder.xml"}) {
         SCOPED_TRACE(name);
         kacfg cfg(dir.file(name).c_str());

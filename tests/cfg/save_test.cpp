@@ -1,31 +1,15 @@
 #include <tinyxml.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "testsupport.h"
 
 using kaproject::kacfg;
 using namespace kactest;
 
-namespace {
-
-/// Runs in the test's folder, so that relative backup names land there.
-class InFolder {
-public:
-    explicit InFolder(const std::string& dir) {
-        char* old = ::getcwd(nullptr, 0);
-        old_ = old;
-        std::free(old);
-        EXPECT_EQ(::chdir(dir.c_str()), 0);
-    }
-    ~InFolder() { EXPECT_EQ(::chdir(old_.c_str()), 0); }
-
-private:
-    std::string old_;
-};
-
-}  // namespace
 
 struct BackupRow {
     const char* pattern;
@@ -184,10 +168,11 @@ TEST_F(CfgFromXml, BytesAreTinyXmlsOwn) {
     }
 }
 
+#ifndef _WIN32  // permission bits, symbolic links and devices are POSIX matters
 TEST_F(CfgFromXml, ReplacedFileKeepsItsModeAndLinksStayLinks) {
     auto cfg = load("<r/>");
     ASSERT_EQ(::chmod(dir.file("cfg.xml").c_str(), 0640), 0);
-    ::mkdir(dir.file("real").c_str(), 0700);
+    makeFolder(dir.file("real"));
     writeFile(dir.file("real/target.xml"), "<old/>");
     ASSERT_EQ(::symlink("real/target.xml", dir.file("link.xml").c_str()), 0);
 
@@ -213,7 +198,14 @@ TEST(Save, SpecialFilesAreWrittenDirectly) {
     struct stat st;
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
-    ::mkdir(dir.file("folder").c_str(), 0700);
+}
+#endif
+
+TEST(Save, AFolderIsNoTarget) {
+    TempDir dir;
+    makeFolder(dir.file("folder"));
+    kacfg cfg;
     EXPECT_FALSE(cfg.save(dir.file("folder").c_str(), dir.file("folder.bak").c_str(), 0));
     EXPECT_FALSE(exists(dir.file("folder.bak")));
+    EXPECT_TRUE(exists(dir.file("folder")));
 }

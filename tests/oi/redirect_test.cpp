@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include "capture.h"
 #include "testsupport.h"
 
@@ -84,7 +82,7 @@ TEST(Redirect, InvalidArgumentsChangeNothing) {
 
 TEST(Redirect, FailedOpensLeaveTheKindOnTheConsole) {
     TempDir dir;
-    ::mkdir(dir.file("folder").c_str(), 0700);
+    makeFolder(dir.file("folder"));
     writeFile(dir.file("in.txt"), "from file\n");
     struct Row {
         int kinds;
@@ -153,6 +151,7 @@ TEST(Redirect, ReattachingOutputReleasesTheSharedErrorStream) {
     EXPECT_EQ(readFile(dir.file("out.txt")), " Warning! w\n");
 }
 
+#ifndef _WIN32  // a device that refuses every write
 TEST(Redirect, WriteErrorsAreSilent) {
     Console console;
     kaoi oi;
@@ -161,3 +160,4 @@ TEST(Redirect, WriteErrorsAreSilent) {
     oi.ind("pending");
     EXPECT_EQ(console.outText(), "");
 }
+#endif

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include <filesystem>
 
 #include <tinyxml.h>
 
@@ -82,9 +82,10 @@ std::string check(const std::string& file, const std::string& scratch, bool& loa
 }  // namespace
 
 int main(int argc, char** argv) {
-    char templ[] = "/tmp/kacfg-roundtrip-XXXXXX";
-    if (!::mkdtemp(templ)) return 2;
-    std::string scratch = templ;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("kacfg-roundtrip-" + std::to_string(std::rand()));
+    fs::create_directories(dir);
+    std::string scratch = dir.generic_string();
     int files = 0, loaded = 0, failures = 0;
     for (int i = 1; i < argc; ++i) {
         bool ok = false;
@@ -96,9 +97,7 @@ int main(int argc, char** argv) {
             std::cout << argv[i] << ": " << why << '\n';
         }
     }
-    ::unlink((scratch + "/ours.xml").c_str());
-    ::unlink((scratch + "/theirs.xml").c_str());
-    ::rmdir(scratch.c_str());
+    fs::remove_all(dir);
     std::cout << files << " files, " << loaded << " loaded, " << failures << " failed\n";
     return failures == 0 && files > 0 ? 0 : 1;
 }

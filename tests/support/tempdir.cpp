@@ -1,30 +1,38 @@
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "testsupport.h"
+
+namespace fs = std::filesystem;
 
 namespace kactest {
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/kacommon-test-XXXXXX";
-    if (!::mkdtemp(&templ[0])) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
+    std::random_device seed;
+    std::mt19937_64 rng(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("kacommon-test-" + std::to_string(rng() % 1000000000));
+        if (fs::create_directory(p)) {
+            path_ = p.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {
-    ::nftw(
-        path_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
 }
+
+InFolder::InFolder(const std::string& dir) : old_(fs::current_path().string()) { fs::current_path(dir); }
+
+InFolder::~InFolder() { fs::current_path(old_); }
+
+void makeFolder(const std::string& path) { fs::create_directory(path); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -36,12 +44,22 @@ std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
-    return s.str();
+    std::string bytes = s.str();
+#ifdef _WIN32
+    // Text-mode files end their lines with CR LF here; compare them as lines.
+    std::string lines;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lines += bytes[i];
+    }
+    return lines;
+#else
+    return bytes;
+#endif
 }
 
 bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
 }
 
 char kindLetter(kaproject::kacfg& cfg) {

@@ -26,7 +26,21 @@ private:
     std::string path_;
 };
 
+/// Works in another folder for the length of its scope.
+class InFolder {
+public:
+    explicit InFolder(const std::string& dir);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string old_;
+};
+
+void makeFolder(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+/// A file's bytes; on Windows with CR LF read as LF.
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 
