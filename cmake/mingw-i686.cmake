@@ -9,9 +9,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The runtime goes into each program, so that Wine and users need no MinGW DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+# The C++ runtime stays a DLL of its own (libstdc++-6.dll, libgcc_s_dw2-1.dll,
+# libwinpthread-1.dll), shared by kacommon.dll and the programs using it:
+# with a copy of the runtime in each module, std::cout in the DLL would be
+# another object than std::cout in the program.
 find_program(KACOMMON_WINE wine)
 if(KACOMMON_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KACOMMON_WINE})

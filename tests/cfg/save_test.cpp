@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include <tinyxml.h>
 
 #ifndef _WIN32
@@ -209,3 +212,14 @@ TEST(Save, AFolderIsNoTarget) {
     EXPECT_FALSE(exists(dir.file("folder.bak")));
     EXPECT_TRUE(exists(dir.file("folder")));
 }
+
+#ifdef _WIN32
+TEST(Save, TextModeGivesCrLfLineEnds) {
+    TempDir dir;
+    kacfg cfg;
+    ASSERT_TRUE(cfg.save(dir.file("cfg.xml").c_str(), nullptr, 0));
+    std::ifstream f(dir.file("cfg.xml"), std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(raw, "<?xml version=\"1.0\" ?>\r\n<DU_Vaverar />\r\n");
+}
+#endif
