@@ -55,9 +55,9 @@ void putAttribute(TiXmlElement* element, const char* name, const char* value);
 /// stack of TinyXML's recursive reader.
 const int maxNesting = 500;
 
-/// True when the element nesting of the file, read from its current position
-/// to its end as TinyXML will read it, stays within limit.
-bool nestingWithin(std::FILE* file, int limit);
+/// True when the element nesting of the text, read as TinyXML reads it,
+/// stays within limit.
+bool nestingWithin(const char* text, size_t size, int limit);
 
 }  // namespace kaproject
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -27,17 +29,38 @@ void buildNew(cfgstate& s, const char* root, const char* version, const char* en
     s.level = kacfg::levelFirst;
 }
 
-/// Loads the file named by the document's value. Only a readable regular
-/// file within the nesting limit reaches TinyXML, which reads the same
-/// open file.
+/// Loads the file named by the document's value, as TinyXML's LoadFile does
+/// (the whole file, line ends normalised, read up to its first NUL byte),
+/// but only a readable regular file within the nesting limit reaches the
+/// parser, and the text is followed by spare NUL bytes: TinyXML's reader
+/// steps over the terminator when a file ends inside a UTF-8 sequence.
 bool loadChecked(TiXmlDocument& doc) {
     std::FILE* f = std::fopen(doc.Value(), "rb");
     if (!f) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
     struct stat st;
-    bool ok = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && nestingWithin(f, maxNesting) &&
-              doc.LoadFile(f);
-    std::fclose(f);
-    return ok;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    const size_t length = static_cast<size_t>(st.st_size);
+    const size_t spare = 8;
+    std::unique_ptr<char[]> buf(new char[length + spare]);
+    if (std::fread(buf.get(), 1, length, f) != length) return false;
+    std::fill(buf.get() + length, buf.get() + length + spare, '\0');
+
+    // CR LF and a lone CR become LF, as the XML rules for line ends ask.
+    const char* p = buf.get();
+    char* q = buf.get();
+    while (*p) {
+        if (*p == '\r') {
+            *q++ = '\n';
+            if (*++p == '\n') ++p;
+        } else {
+            *q++ = *p++;
+        }
+    }
+    *q = '\0';
+    if (!nestingWithin(buf.get(), static_cast<size_t>(q - buf.get()), maxNesting)) return false;
+    doc.Parse(buf.get(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
 }
 
 }  // namespace

@@ -254,14 +254,9 @@ private:
 
 }  // namespace
 
-bool nestingWithin(std::FILE* file, int limit) {
+bool nestingWithin(const char* text, size_t size, int limit) {
     Scanner scanner(limit);
-    unsigned char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
-        if (!scanner.feed(buf, n)) return false;
-    }
-    return !std::ferror(file);
+    return scanner.feed(reinterpret_cast<const unsigned char*>(text), size);
 }
 
 }  // namespace kaproject

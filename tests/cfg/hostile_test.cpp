@@ -61,6 +61,9 @@ TEST_F(CfgFromXml, HostileFiles) {
         {"only whitespace", " \n\t ", false},
         {"stray closing tags", "</a></b><r/>", false},
         {"declaration in an element", "<r><?xml version=\"1.0\"?></r>", false},
+        // TinyXML alone reads past the end of its buffer here.
+        {"file ending inside a UTF-8 sequence", bom + "<?xml version=\"1.0\"?><r>\xc3", false},
+        {"attribute ending inside a UTF-8 sequence", bom + "<r a=\"\xf0\x9f", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

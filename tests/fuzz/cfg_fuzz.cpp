@@ -95,13 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string dir = tempDir();
     std::string file = dir + "/cfg.xml";
-    if (FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, xmlSize, f);
-        std::fclose(f);
+    // TinyXML alone reads past its buffer when a file ends inside a UTF-8
+    // sequence; its baseline reads a copy with spare NUL bytes at the end,
+    // where its reading stops at the same place.
+    std::string padded = dir + "/padded.xml";
+    for (const std::string& name : {file, padded}) {
+        if (FILE* f = std::fopen(name.c_str(), "wb")) {
+            std::fwrite(data, 1, xmlSize, f);
+            if (name == padded) std::fwrite("\0\0\0\0\0\0\0\0", 1, 8, f);
+            std::fclose(f);
+        }
     }
     {
         kacfg cfg(file.c_str());
-        TiXmlDocument direct(file.c_str());
+        TiXmlDocument direct(padded.c_str());
         bool tinyLoads = direct.LoadFile();
         check(cfg.getType() == kacfg::entNoDocument || tinyLoads, "loads only what TinyXML loads");
         // A document that TinyXML itself writes back in a form it reads
