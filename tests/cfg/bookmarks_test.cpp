@@ -8,14 +8,6 @@ namespace {
 
 const char* const doc = "<r><a><b><c/></b></a><d/></r>";
 
-void walkTo(kacfg& cfg, const std::string& value) {
-    cfg.getBookmark(nullptr);
-    while (cfg.next(false) != rtNone) {
-        if (valueOf(cfg) == value) return;
-    }
-    FAIL() << "no node " << value;
-}
-
 }  // namespace
 
 TEST_F(CfgFromXml, FirstPositionIsKeptUntilTheBookmarkIsRemoved) {

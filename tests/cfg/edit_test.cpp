@@ -14,14 +14,6 @@ namespace {
 const char* const doc =
     "<?xml version=\"1.0\"?><r><a><a1/><a2><a21/><a22/></a2></a><b/></r>";
 
-void walkTo(kacfg& cfg, const std::string& value) {
-    cfg.getBookmark(nullptr);
-    while (cfg.next(false) != rtNone) {
-        if (valueOf(cfg) == value) return;
-    }
-    FAIL() << "no node " << value;
-}
-
 /// The document as TinyXML writes it, on one line.
 std::string shape(kacfg& cfg, TempDir& dir) {
     std::string f = dir.file("shape.xml");

@@ -10,13 +10,6 @@ using namespace kactest;
 
 namespace {
 
-std::string repeat(const std::string& s, size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i) out += s;
-    return out;
-}
-
 std::string manyAttributes(int n) {
     std::string s = "<r";
     for (int i = 0; i < n; ++i) s += " a" + std::to_string(i) + "=\"v\"";

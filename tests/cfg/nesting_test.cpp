@@ -16,12 +16,6 @@ std::string nested(int depth, const std::string& inner = "") {
     return s;
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
 }  // namespace
 
 TEST_F(CfgFromXml, NestingLimit) {

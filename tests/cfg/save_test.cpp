@@ -13,7 +13,6 @@
 using kaproject::kacfg;
 using namespace kactest;
 
-
 struct BackupRow {
     const char* pattern;
     unsigned short count;

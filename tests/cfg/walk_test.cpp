@@ -13,15 +13,6 @@ namespace {
 // D, N, R with children A (holding the text T) and B.
 const char* const example = "<?xml version=\"1.0\"?><!--N--><R><A>T</A><B/></R>";
 
-/// Moves the cursor to the node of the given value, walking from the start.
-void walkTo(kacfg& cfg, const std::string& value) {
-    cfg.getBookmark(nullptr);
-    while (cfg.next(false) != rtNone) {
-        if (valueOf(cfg) == value) return;
-    }
-    FAIL() << "no node " << value;
-}
-
 }  // namespace
 
 TEST_F(CfgFromXml, WalkVisitsNodesInDocumentOrderAndCycles) {

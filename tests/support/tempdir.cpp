@@ -84,6 +84,21 @@ std::string walkTrace(kaproject::kacfg& cfg) {
     return out;
 }
 
+void walkTo(kaproject::kacfg& cfg, const std::string& value) {
+    cfg.getBookmark(nullptr);
+    while (cfg.next(false) != kaproject::rtNone) {
+        if (valueOf(cfg) == value) return;
+    }
+    ADD_FAILURE() << "no node " << value;
+}
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 std::string valueOf(kaproject::kacfg& cfg) {
     char* v = nullptr;
     cfg.getValue(v);

@@ -48,6 +48,12 @@ bool exists(const std::string& path);
 /// end: kind letter, ':' and level, e.g. "D:0 E:0 T:1".
 std::string walkTrace(kaproject::kacfg& cfg);
 
+/// Puts the cursor on the first node, in document order, of the given value.
+void walkTo(kaproject::kacfg& cfg, const std::string& value);
+
+/// s, n times over.
+std::string repeat(const std::string& s, size_t n);
+
 /// The value at the cursor as a std::string ("" for null).
 std::string valueOf(kaproject::kacfg& cfg);
 
