@@ -6,8 +6,8 @@
 // scan; it stops where the reader stops (a NUL byte, text after a top-level
 // node). Where the two could disagree the scan errs on counting more.
 #include <cctype>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cfgstate.h"
 
