@@ -136,7 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (cfg.getType() == kacfg::entOther) writable = false;
                 cfg.setValue(script.word());
                 break;
-            case 5: cfg.setCdata(script.byte() & 1); (void)cfg.getCdata(); break;
+            case 5:
+                // A top-level text reads again only as a CDATA section.
+                if (cfg.state->cursor && cfg.state->cursor->Parent() == cfg.state->document) writable = false;
+                cfg.setCdata(script.byte() & 1);
+                (void)cfg.getCdata();
+                break;
             case 6: cfg.getDeclarationAttributes(a, static_cast<kacfg::edectp>(script.byte() % 6)); break;
             case 7: {  // overload 1; sometimes hands the name back in as the filter
                 if (script.byte() & 1) {
@@ -180,8 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     bool tinyRereads = reread.LoadFile();
                     check((again.getType() != kacfg::entNoDocument) == tinyRereads, "reload as TinyXML does");
                     // An emptied document is written as an empty file, which is no document.
-                    if (writable && cfg.state->document->FirstChild())
-                        check(tinyRereads, "a saved document reloads");
+                    if (writable && cfg.state->document->FirstChild() && !tinyRereads) {
+                        std::string cmd = "cat -v '" + target + "' >&2";
+                        (void)std::system(cmd.c_str());
+                        check(false, "a saved document reloads");
+                    }
                 }
                 break;
             }
